@@ -68,6 +68,79 @@ TEST(UrlBuilderTest, LeavesCredentialsAndQueriesOut) {
     EXPECT_EQ(Build("http://user:secret@host/dav?q=1#f", QStringLiteral("a")), "http://host/dav/a");
 }
 
+QByteArray BuildForFolder(int kind, const QString& path, const QString& id, const QString& parentId = QString(),
+                          const QString& name = QStringLiteral("New"), const char* base = "http://host:8080/") {
+    sync::config::ServerConfiguration server;
+    server.baseUrl = QUrl(QString::fromLatin1(base));
+    sync::config::FolderConfiguration folder;
+    folder.serverPath = path;
+    folder.name = name;
+    folder.setServerFolderId(id);
+    const std::shared_ptr<QUrl> url = UrlBuilder().BuildFolderUrl(server, folder, parentId, kind);
+    return url ? url->toEncoded() : QByteArray("none");
+}
+
+const QString FolderPath = QStringLiteral("Projects/New");
+
+TEST(UrlBuilderTest, AFolderIsAddressedByItsId) {
+    for (const int kind : {10, 13}) {
+        EXPECT_EQ(BuildForFolder(kind, FolderPath, QStringLiteral("50d9-12")),
+                  "http://host:8080/.ovs/folders/50d9-12/");
+        EXPECT_EQ(BuildForFolder(kind, FolderPath, QString::fromUtf8("a/b %\xC3\xA9#")),
+                  "http://host:8080/.ovs/folders/a%2Fb%20%25%C3%A9%23/");
+        EXPECT_EQ(BuildForFolder(kind, FolderPath, QString()), "none");
+        EXPECT_EQ(BuildForFolder(kind, FolderPath, QStringLiteral("..")), "none");
+        EXPECT_EQ(BuildForFolder(kind, FolderPath, QString(QChar(0xD800))), "none");
+    }
+}
+
+TEST(UrlBuilderTest, AMadeUpIdLeadsToThePathItStandsFor) {
+    for (const int kind : {10, 13}) {
+        EXPECT_EQ(BuildForFolder(kind, QStringLiteral("x"), QString::fromUtf8("path:A/100%25 a%2Fb/\xC3\xA9")),
+                  "http://host:8080/A/100%25%20a%2Fb/%C3%A9/");
+        EXPECT_EQ(BuildForFolder(kind, QStringLiteral("x"), QStringLiteral("path:not%FFtext")),
+                  "http://host:8080/not%FFtext/");
+        EXPECT_EQ(BuildForFolder(kind, QStringLiteral("x"), QStringLiteral("path:")), "http://host:8080/");
+        for (const char* id : {"path:A/../B", "path:%2E%2E", "path:.", "path:A//B", "path:/A", "path:A%00"}) {
+            EXPECT_EQ(BuildForFolder(kind, QStringLiteral("x"), QLatin1String(id)), "none") << id;
+        }
+    }
+    EXPECT_EQ(BuildForFolder(10, QStringLiteral("x"), QStringLiteral("path:remote/dav/A"), QString(), QString(),
+                             "http://user@host/remote/dav/"),
+              "http://host/remote/dav/A/");
+}
+
+TEST(UrlBuilderTest, AFolderIsAddressedByItsPath) {
+    EXPECT_EQ(BuildForFolder(11, QStringLiteral("A b/C"), QStringLiteral("an-id")), "http://host:8080/A%20b/C/");
+    EXPECT_EQ(BuildForFolder(11, QString(), QString()), "http://host:8080/");
+    EXPECT_EQ(BuildForFolder(11, QStringLiteral("A/../B"), QString()), "none");
+}
+
+TEST(UrlBuilderTest, AFolderIsCreatedInsideTheFolderWithTheId) {
+    EXPECT_EQ(BuildForFolder(12, FolderPath, QString(), QStringLiteral("id 4"), QStringLiteral("N/%")),
+              "http://host:8080/.ovs/folders/id%204/N%2F%25/");
+    EXPECT_EQ(BuildForFolder(12, FolderPath, QString(), QStringLiteral("path:A/B")), "http://host:8080/A/B/New/");
+    EXPECT_EQ(BuildForFolder(12, FolderPath, QString(), QStringLiteral("path:")), "http://host:8080/New/");
+    for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."), QString(QChar(0))}) {
+        EXPECT_EQ(BuildForFolder(12, FolderPath, QString(), QStringLiteral("id"), name), "none");
+    }
+    EXPECT_EQ(BuildForFolder(12, FolderPath, QString(), QStringLiteral("path:..")), "none");
+}
+
+TEST(UrlBuilderTest, WithoutAnIdAFolderIsCreatedAtItsPath) {
+    EXPECT_EQ(BuildForFolder(12, FolderPath, QStringLiteral("its own id")), "http://host:8080/Projects/New/");
+    EXPECT_EQ(BuildForFolder(12, QString(), QString()), "none");
+    EXPECT_EQ(BuildForFolder(12, QStringLiteral("/"), QString()), "none");
+    EXPECT_EQ(BuildForFolder(12, QStringLiteral(".."), QString()), "none");
+}
+
+TEST(UrlBuilderTest, ThereAreNoOtherKindsOfFolderUrls) {
+    for (const int kind : {0, 9, 14}) {
+        EXPECT_EQ(BuildForFolder(kind, FolderPath, QStringLiteral("id")), "none");
+    }
+    EXPECT_EQ(BuildForFolder(10, FolderPath, QStringLiteral("id"), QString(), QString(), "ftp://h/"), "none");
+}
+
 }  // namespace
 }  // namespace http
 }  // namespace ovsync
