@@ -57,7 +57,7 @@ TEST_F(FoldersCommandTest, WhatMakesNoSenseIsRefusedAndNothingWritten) {
     expect({Text("add"), _directory, Text("http://ann:secret@h.test/")}, "a password on the command line");
     expect({Text("add"), _directory, Text("ftp://h.test/")}, "not a valid URL");
     expect({Text("add"), _directory, Text("http://ann@h.test/"), Text("-u"), Text("bob")}, "another user");
-    expect({Text("add"), _directory, Text("http://h.test/"), Text("--exclude"), Text("a/b")}, "--exclude");
+    expect({Text("add"), _directory, Text("http://h.test/"), Text("--exclude"), Text("a[")}, "is not a valid pattern");
     expect({Text("add"), _directory, Text("http://h.test/"), Text("--max-delete"), Text("half")}, "--max-delete");
     expect({Text("add"), _user.Path(Text("a/b/c")), Text("http://h.test/")}, "No such file or directory");
     expect({Text("remove"), _directory}, "is none of the folders");
