@@ -55,7 +55,7 @@ TEST_F(FoldersCommandTest, WhatMakesNoSenseIsRefusedAndNothingWritten) {
         EXPECT_THAT(ErrorsOf(result), HasSubstr(message));
     };
     expect({Text("add"), _directory, Text("http://ann:secret@h.test/")}, "a password on the command line");
-    expect({Text("add"), _directory, Text("ftp://h.test/")}, "not a valid URL");
+    expect({Text("add"), _directory, Text("ftp://h.test/")}, "ftp:// is not known here");
     expect({Text("add"), _directory, Text("http://ann@h.test/"), Text("-u"), Text("bob")}, "another user");
     expect({Text("add"), _directory, Text("http://h.test/"), Text("--exclude"), Text("a[")}, "is not a valid pattern");
     expect({Text("add"), _directory, Text("http://h.test/"), Text("--max-delete"), Text("half")}, "--max-delete");
