@@ -1,0 +1,235 @@
+#include "client/folders/FoldersText.h"
+
+#include <gmock/gmock.h>
+
+#include "tests/fakes/Text.h"
+
+namespace {
+
+using ovsync::folders::FoldersReading;
+using ovsync::folders::ReadFolders;
+using ovsync::folders::SyncedFolder;
+using ovsync::folders::WithFolder;
+using ovsync::folders::WithoutFolder;
+using ovsync::folders::WithPause;
+using tests::Text;
+
+FoldersReading Read(const QByteArray& text) {
+    return ReadFolders(text, Text("/home/ann"));
+}
+
+SyncedFolder Only(const QByteArray& text) {
+    const FoldersReading reading = Read(text);
+    EXPECT_EQ(reading.mistakes, QStringList());
+    EXPECT_EQ(reading.folders.size(), 1);
+    return reading.folders.value(0);
+}
+
+QStringList Mistakes(const QByteArray& text) {
+    return Read(text).mistakes;
+}
+
+const char* const Usual =
+    "# Mine\n"
+    "\n"
+    "[[folder]]  # the first\n"
+    "path = \"/data/a\"\n"
+    "url = \"http://h.test/a/\"  # there\n"
+    "\n"
+    "# About b\n"
+    "[[folder]]\n"
+    "url = \"http://h.test/b/\"\n"
+    "exclude = [\n"
+    "  \"*.tmp\",\n"
+    "]\n"
+    "path = \"/data/b\"\n"
+    "\n"
+    "[[folder]]\n"
+    "path = \"/data/c\"\n"
+    "url = \"http://h.test/c/\"\n"
+    "paused = false  # for now\n";
+
+TEST(FoldersTextTest, AFolderHasAPathAndAUrlAndWhatElseIsSaid) {
+    const SyncedFolder plain = Only("[[folder]]\npath = \"/data/a/\"\nurl = \"https://h.test/a%20b/\"\n");
+    EXPECT_EQ(plain.directory, Text("/data/a"));
+    EXPECT_EQ(plain.url, Text("https://h.test/a%20b/"));
+    EXPECT_EQ(plain.location.serverPath, Text("a b"));
+    EXPECT_EQ(plain.user, QString());
+    EXPECT_EQ(plain.rules, QStringList());
+    EXPECT_EQ(plain.daysKept, 30);
+    EXPECT_EQ(plain.transfers, 4);
+    EXPECT_FALSE(plain.isPaused);
+
+    const SyncedFolder full = Only(
+        "[[folder]]\npath = \"~/s\xC3\xA9\"\nurl = \"http://h.test/\"\nuser = \"bob\"\nexclude = [\"*.tmp\", \"x\"]\n"
+        "max-delete = \"30%\"\nkeep-deleted = 0\ntransfers = 64\nca-file = \"~/ca.pem\"\npaused = true\n");
+    EXPECT_EQ(full.directory, Text("/home/ann/s\xC3\xA9"));
+    EXPECT_EQ(full.user, Text("bob"));
+    EXPECT_EQ(full.rules, QStringList({Text("*.tmp"), Text("x")}));
+    EXPECT_EQ(full.deletionLimitText, Text("30%"));
+    EXPECT_FALSE(full.deletionLimit.Allows(4, 10, true));
+    EXPECT_EQ(full.daysKept, 0);
+    EXPECT_EQ(full.transfers, 64);
+    EXPECT_EQ(full.caFile, Text("/home/ann/ca.pem"));
+    EXPECT_TRUE(full.isPaused);
+}
+
+TEST(FoldersTextTest, TheUserMayStandInTheUrl) {
+    EXPECT_EQ(Only("[[folder]]\npath = \"/a\"\nurl = \"http://ann@h.test/\"\n").user, Text("ann"));
+    EXPECT_EQ(Only("[[folder]]\npath = \"/a\"\nurl = \"http://ann@h.test/\"\nuser = \"ann\"\n").user, Text("ann"));
+}
+
+TEST(FoldersTextTest, NothingIsNoFolder) {
+    EXPECT_EQ(Read("").folders.size(), 0);
+    EXPECT_EQ(Read("# nothing\n").mistakes, QStringList());
+}
+
+TEST(FoldersTextTest, EveryMistakeIsNamedByItsLineInTheirOrder) {
+    EXPECT_EQ(Mistakes("colour = 1\n"
+                       "[[folder]]\n"
+                       "path = \"relative\"\n"
+                       "url = \"ftp://h.test/\"\n"
+                       "transfers = 65\n"
+                       "keep-deleted = \"30\"\n"
+                       "Paused = true\n"
+                       "exclude = [\n"
+                       "  \"fine\",\n"
+                       "  \"a[\",\n"
+                       "  7,\n"
+                       "]\n"
+                       "[[folder]]\n"
+                       "paused = 1\n"
+                       "max-delete = \"half\"\n"
+                       "user = \"\"\n"),
+              QStringList({
+                  Text("line 1: there is no \"colour\" here; folders stand in [[folder]]"),
+                  Text("line 3: \"path\" has to begin with \"/\" or \"~/\""),
+                  Text("line 4: ftp://h.test/: ftp:// is not known here; a URL looks like http://host/folder/ or "
+                       "https://host/folder/"),
+                  Text("line 5: \"transfers\" has to be a number from 1 to 64"),
+                  Text("line 6: \"keep-deleted\" has to be a number from 0 to 36500"),
+                  Text("line 7: a folder has no \"Paused\""),
+                  Text("line 10: \"a[\" is not a valid pattern: no path can match it"),
+                  Text("line 11: \"exclude\" has to be a text in quotes, and not an empty one"),
+                  Text("line 13: the folder has no \"path\""),
+                  Text("line 13: the folder has no \"url\""),
+                  Text("line 14: \"paused\" has to be true or false"),
+                  Text("line 15: \"max-delete\" has to be a number of files, as \"12\", or a part of them, as \"30%\""),
+                  Text("line 16: \"user\" has to be a text in quotes, and not an empty one"),
+              }));
+}
+
+TEST(FoldersTextTest, WhatIsNoTomlAndWhatIsNoFolderIsAMistake) {
+    EXPECT_THAT(Mistakes("[[folder]]\npath = \n").value(0).toStdString(), testing::StartsWith("line 2: "));
+    EXPECT_THAT(Mistakes("[[folder]]\npath = \"/a\"\npath = \"/b\"\n").value(0).toStdString(),
+                testing::StartsWith("line 3: "));
+    EXPECT_EQ(Mistakes("\n[folder]\npath = \"/a\"\n"), QStringList(Text("line 2: a folder begins with [[folder]]")));
+    EXPECT_EQ(Mistakes("folder = 1\n"), QStringList(Text("line 1: a folder begins with [[folder]]")));
+    EXPECT_THAT(Mistakes("[[folder]]\npath = \"\xFF\"\n").value(0).toStdString(), testing::StartsWith("line 2: "));
+}
+
+TEST(FoldersTextTest, APasswordIsAMistakeThatIsNotRepeated) {
+    const QStringList mistakes = Mistakes("[[folder]]\npath = \"/a\"\nurl = \"http://ann:secret@h.test/\"\n");
+    ASSERT_EQ(mistakes.size(), 1);
+    EXPECT_THAT(mistakes.first().toStdString(), testing::StartsWith("line 3: there is a password in the URL"));
+    EXPECT_FALSE(mistakes.first().contains(Text("secret")));
+}
+
+TEST(FoldersTextTest, OneFolderStandsOnce) {
+    EXPECT_EQ(Mistakes("[[folder]]\npath = \"/a\"\nurl = \"http://h.test/\"\n"
+                       "[[folder]]\npath = \"/a/\"\nurl = \"http://i.test/\"\n"),
+              QStringList(Text("line 4: /a stands above already")));
+    EXPECT_EQ(Mistakes("[[folder]]\npath = \"/a\"\nurl = \"http://ann@h.test/\"\nuser = \"bob\"\n"),
+              QStringList(Text("line 1: the URL names another user than \"user\" does")));
+}
+
+TEST(FoldersTextTest, WhatIsAddedReadsAsItWasGiven) {
+    SyncedFolder folder;
+    folder.directory = Text("/data/it's \"s\xC3\xA9\" \\ here");
+    folder.url = Text("http://h.test/x/");
+    folder.user = Text("o'brien");
+    folder.rules = QStringList({Text("*.tmp"), Text("![ab]")});
+    folder.deletionLimitText = Text("12");
+    folder.daysKept = 3;
+    folder.transfers = 9;
+    folder.caFile = Text("/etc/ca.pem");
+    for (const QByteArray& before : {QByteArray(), QByteArray("# mine"), QByteArray("# mine\n"), QByteArray(Usual)}) {
+        const QByteArray after = WithFolder(before, folder);
+        EXPECT_TRUE(after.startsWith(before));
+        const FoldersReading reading = Read(after);
+        EXPECT_EQ(reading.mistakes, QStringList());
+        ASSERT_FALSE(reading.folders.isEmpty());
+        EXPECT_TRUE(reading.folders.last().IsSyncedAs(folder)) << after.toStdString();
+    }
+}
+
+TEST(FoldersTextTest, WhatIsUsualIsNotWritten) {
+    SyncedFolder folder;
+    folder.directory = Text("/a");
+    folder.url = Text("http://h.test/");
+    EXPECT_EQ(WithFolder("", folder), "[[folder]]\npath = '/a'\nurl = 'http://h.test/'\n");
+    EXPECT_EQ(WithFolder("# mine\r\n", folder),
+              "# mine\r\n\r\n[[folder]]\r\npath = '/a'\r\nurl = 'http://h.test/'\r\n");
+}
+
+TEST(FoldersTextTest, RemovingTakesTheLinesOfAFolderAndLeavesTheRest) {
+    EXPECT_EQ(WithoutFolder(Usual, 0),
+              "# Mine\n"
+              "\n"
+              "# About b\n"
+              "[[folder]]\n"
+              "url = \"http://h.test/b/\"\n"
+              "exclude = [\n"
+              "  \"*.tmp\",\n"
+              "]\n"
+              "path = \"/data/b\"\n"
+              "\n"
+              "[[folder]]\n"
+              "path = \"/data/c\"\n"
+              "url = \"http://h.test/c/\"\n"
+              "paused = false  # for now\n");
+    EXPECT_EQ(WithoutFolder(Usual, 1),
+              "# Mine\n"
+              "\n"
+              "[[folder]]  # the first\n"
+              "path = \"/data/a\"\n"
+              "url = \"http://h.test/a/\"  # there\n"
+              "\n"
+              "# About b\n"
+              "\n"
+              "[[folder]]\n"
+              "path = \"/data/c\"\n"
+              "url = \"http://h.test/c/\"\n"
+              "paused = false  # for now\n");
+    EXPECT_EQ(Only(WithoutFolder(WithoutFolder(Usual, 2), 1)).directory, Text("/data/a"));
+    EXPECT_EQ(WithoutFolder("[[folder]]\npath = \"/a\"\nurl = \"http://h.test/\"\n", 0), "\n");
+}
+
+TEST(FoldersTextTest, AddingAndRemovingLeavesTheTextAsItWas) {
+    SyncedFolder folder;
+    folder.directory = Text("/data/new");
+    folder.url = Text("http://h.test/x/");
+    EXPECT_EQ(WithoutFolder(WithFolder(Usual, folder), 3), QByteArray(Usual));
+}
+
+TEST(FoldersTextTest, PausingChangesOneLine) {
+    const QByteArray paused = WithPause(Usual, 2, true);
+    EXPECT_EQ(paused, QByteArray(Usual).replace("paused = false", "paused = true"));
+    EXPECT_EQ(WithPause(paused, 2, false), QByteArray(Usual));
+    EXPECT_EQ(WithPause(Usual, 1, true),
+              QByteArray(Usual).replace("path = \"/data/b\"\n", "path = \"/data/b\"\npaused = true\n"));
+    EXPECT_EQ(WithPause("[[folder]]\npath = \"/a\"\nurl = \"http://h.test/\"", 0, true),
+              "[[folder]]\npath = \"/a\"\nurl = \"http://h.test/\"\npaused = true");
+    EXPECT_TRUE(Only(WithPause("[[folder]]\r\npath = \"/a\"\r\nurl = \"http://h.test/\"\r\n", 0, true)).isPaused);
+    EXPECT_TRUE(
+        Only(WithPause("[[folder]]\n\"paused\"=false\npath = \"/a\"\nurl = \"http://h.test/\"\n", 0, true)).isPaused);
+}
+
+TEST(FoldersTextTest, AFolderWithoutLinesOfItsOwnIsNotChanged) {
+    const char* const inlined = "folder = [{path = \"/a\", url = \"http://h.test/\"}]\n";
+    EXPECT_EQ(Only(inlined).directory, Text("/a"));
+    EXPECT_EQ(WithoutFolder(inlined, 0), "");
+    EXPECT_EQ(WithPause(inlined, 0, true), "");
+}
+
+}  // namespace

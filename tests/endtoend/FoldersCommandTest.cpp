@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "tests/endtoend/AgentUser.h"
+#include "tests/fakes/Text.h"
+
+namespace {
+
+using testing::HasSubstr;
+using tests::AgentUser;
+using tests::ProgramResult;
+using tests::Text;
+
+class FoldersCommandTest : public testing::Test {
+protected:
+    ProgramResult Folders(const QStringList& arguments) const {
+        return _user.Ovsync(QStringList(Text("folders")) + arguments);
+    }
+    QByteArray File() const { return _user.Read(Text("config/ovsync/folders.toml")); }
+
+    const AgentUser _user;
+    const QString _directory = _user.Path(Text("my folder"));
+};
+
+TEST_F(FoldersCommandTest, WhatIsAddedIsListedUntilItIsRemoved) {
+    const ProgramResult added =
+        Folders({Text("add"), _directory, Text("http://ann@h.test/a/"), Text("--exclude"), Text("*.tmp")});
+    EXPECT_EQ(added.exitCode, 0) << ErrorsOf(added);
+    EXPECT_THAT(ErrorsOf(added), HasSubstr("No agent runs"));
+    EXPECT_TRUE(QFileInfo(_directory).isDir());
+    EXPECT_EQ(Folders({Text("list")}).output, _directory.toUtf8() + "  http://ann@h.test/a/\n");
+    EXPECT_EQ(Folders({Text("pause"), _directory}).exitCode, 0);
+    EXPECT_EQ(Folders({Text("list")}).output, _directory.toUtf8() + "  http://ann@h.test/a/  (paused)\n");
+    EXPECT_THAT(Folders({Text("list"), Text("--json")}).output.toStdString(), HasSubstr("\"paused\": true"));
+    EXPECT_EQ(Folders({Text("remove"), _directory}).exitCode, 0);
+    EXPECT_EQ(Folders({Text("list")}).output, "");
+    EXPECT_TRUE(QFileInfo(_directory).isDir());
+}
+
+TEST_F(FoldersCommandTest, ThePasswordThatIsGivenIsKeptOutsideOfTheFile) {
+    const ProgramResult added = _user.Ovsync({Text("folders"), Text("add"), _directory, Text("http://ann@h.test/")},
+                                             {Text("OVSYNC_PASSWORD=secret")});
+    EXPECT_EQ(added.exitCode, 0) << ErrorsOf(added);
+    EXPECT_EQ(_user.Read(Text(".netrc")), "machine h.test login ann password secret\n");
+    EXPECT_FALSE(File().contains("secret"));
+}
+
+TEST_F(FoldersCommandTest, WhatMakesNoSenseIsRefusedAndNothingWritten) {
+    const auto expect = [this](const QStringList& arguments, const char* message) {
+        const ProgramResult result = Folders(arguments);
+        EXPECT_EQ(result.exitCode, 2) << ErrorsOf(result);
+        EXPECT_THAT(ErrorsOf(result), HasSubstr(message));
+    };
+    expect({Text("add"), _directory, Text("http://ann:secret@h.test/")}, "a password on the command line");
+    expect({Text("add"), _directory, Text("ftp://h.test/")}, "ftp:// is not known here");
+    expect({Text("add"), _directory, Text("http://ann@h.test/"), Text("-u"), Text("bob")}, "another user");
+    expect({Text("add"), _directory, Text("http://h.test/"), Text("--exclude"), Text("a[")}, "is not a valid pattern");
+    expect({Text("add"), _directory, Text("http://h.test/"), Text("--max-delete"), Text("half")}, "--max-delete");
+    expect({Text("add"), _user.Path(Text("a/b/c")), Text("http://h.test/")}, "No such file or directory");
+    expect({Text("remove"), _directory}, "is none of the folders");
+    EXPECT_EQ(File(), "");
+    EXPECT_EQ(Folders({Text("add"), _directory, Text("http://h.test/a/")}).exitCode, 0);
+    expect({Text("add"), _directory + Text("/."), Text("http://h.test/b/")}, "in step with http://h.test/a/ already");
+}
+
+TEST_F(FoldersCommandTest, AFileWithMistakesIsNotChangedAndEachIsNamed) {
+    const QByteArray text = "colour = 1\n[[folder]]\npath = 1\n";
+    _user.Write(Text("config/ovsync/folders.toml"), text);
+    const ProgramResult listed = Folders({Text("list")});
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_THAT(ErrorsOf(listed), HasSubstr("folders.toml: line 1: "));
+    EXPECT_THAT(ErrorsOf(listed), HasSubstr("folders.toml: line 2: "));
+    EXPECT_THAT(ErrorsOf(listed), HasSubstr("folders.toml: line 3: "));
+    const ProgramResult added = Folders({Text("add"), _directory, Text("http://h.test/")});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_THAT(ErrorsOf(added), HasSubstr("a mistake in line 1: "));
+    EXPECT_EQ(File(), text);
+}
+
+TEST_F(FoldersCommandTest, AFolderThatIsGoneCanStillBeRemoved) {
+    ASSERT_EQ(Folders({Text("add"), _directory, Text("http://h.test/")}).exitCode, 0);
+    ASSERT_TRUE(QDir().rmdir(_directory));
+    EXPECT_EQ(Folders({Text("remove"), _directory}).exitCode, 0);
+}
+
+TEST(LoginCommandTest, NeedsAUserAndAPassword) {
+    const AgentUser user;
+    const auto expect = [&user](const QStringList& arguments, const char* message) {
+        const ProgramResult result = user.Ovsync(QStringList(Text("login")) + arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_THAT(ErrorsOf(result), HasSubstr(message));
+    };
+    expect({Text("http://h.test/")}, "Give a user name with -u");
+    expect({Text("http://ann@h.test/")}, "OVSYNC_PASSWORD is not set, and there is no terminal");
+    expect({Text("http://ann:secret@h.test/")}, "a password on the command line");
+}
+
+TEST(LoginCommandTest, KeepsThePasswordForTheOtherCommands) {
+    const tests::Service service({Text("--user"), Text("ann")}, Text("secret"));
+    const AgentUser user;
+    const ProgramResult login = user.Ovsync({Text("login"), Text("--json"), Text("-u"), Text("ann"), service.Url()},
+                                            {Text("OVSYNC_PASSWORD=secret")});
+    EXPECT_EQ(login.output, "{\"user\":\"ann\",\"host\":\"127.0.0.1\",\"place\":\"netrc\"}\n");
+    EXPECT_EQ(user.Ovsync({Text("ls"), Text("-u"), Text("ann"), service.Url()}).exitCode, 0);
+    EXPECT_EQ(user.Ovsync({Text("ls"), service.Url()}).exitCode, 0);
+}
+
+}  // namespace
