@@ -86,26 +86,4 @@ TEST_F(FoldersCommandTest, AFolderThatIsGoneCanStillBeRemoved) {
     EXPECT_EQ(Folders({Text("remove"), _directory}).exitCode, 0);
 }
 
-TEST(LoginCommandTest, NeedsAUserAndAPassword) {
-    const AgentUser user;
-    const auto expect = [&user](const QStringList& arguments, const char* message) {
-        const ProgramResult result = user.Ovsync(QStringList(Text("login")) + arguments);
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_THAT(ErrorsOf(result), HasSubstr(message));
-    };
-    expect({Text("http://h.test/")}, "Give a user name with -u");
-    expect({Text("http://ann@h.test/")}, "OVSYNC_PASSWORD is not set, and there is no terminal");
-    expect({Text("http://ann:secret@h.test/")}, "a password on the command line");
-}
-
-TEST(LoginCommandTest, KeepsThePasswordForTheOtherCommands) {
-    const tests::Service service({Text("--user"), Text("ann")}, Text("secret"));
-    const AgentUser user;
-    const ProgramResult login = user.Ovsync({Text("login"), Text("--json"), Text("-u"), Text("ann"), service.Url()},
-                                            {Text("OVSYNC_PASSWORD=secret")});
-    EXPECT_EQ(login.output, "{\"user\":\"ann\",\"host\":\"127.0.0.1\",\"place\":\"netrc\"}\n");
-    EXPECT_EQ(user.Ovsync({Text("ls"), Text("-u"), Text("ann"), service.Url()}).exitCode, 0);
-    EXPECT_EQ(user.Ovsync({Text("ls"), service.Url()}).exitCode, 0);
-}
-
 }  // namespace

@@ -1,0 +1,86 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QStandardPaths>
+#include <cstring>
+
+#include "tests/endtoend/AgentUser.h"
+#include "tests/fakes/Text.h"
+
+namespace {
+
+using testing::HasSubstr;
+using tests::AgentUser;
+using tests::ProgramResult;
+using tests::Service;
+using tests::Text;
+
+TEST(LoginCommandTest, NeedsAUserAndAPassword) {
+    const AgentUser user;
+    const auto expect = [&user](const QStringList& arguments, const char* message) {
+        const ProgramResult result = user.Ovsync(QStringList(Text("login")) + arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_THAT(ErrorsOf(result), HasSubstr(message));
+    };
+    expect({Text("http://h.test/")}, "Give a user name with -u");
+    expect({Text("http://ann@h.test/")}, "OVSYNC_PASSWORD is not set, and there is no terminal");
+    expect({Text("http://ann:secret@h.test/")}, "a password on the command line");
+}
+
+TEST(LoginCommandTest, KeepsThePasswordForTheOtherCommands) {
+    const Service service({Text("--user"), Text("ann")}, Text("secret"));
+    const AgentUser user;
+    const ProgramResult login = user.Ovsync({Text("login"), Text("--json"), Text("-u"), Text("ann"), service.Url()},
+                                            {Text("OVSYNC_PASSWORD=secret")});
+    EXPECT_EQ(login.output, "{\"user\":\"ann\",\"host\":\"127.0.0.1\",\"place\":\"netrc\"}\n");
+    EXPECT_EQ(user.Ovsync({Text("ls"), Text("-u"), Text("ann"), service.Url()}).exitCode, 0);
+    EXPECT_EQ(user.Ovsync({Text("ls"), service.Url()}).exitCode, 0);
+}
+
+TEST(LoginCommandTest, AKeyringThatSaysNothingCountsAsNone) {
+    const AgentUser user;
+    const QByteArray path = user.Path(Text("bus")).toUtf8();
+    const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(silent, 16), 0);
+    const ProgramResult login = user.Ovsync(
+        {Text("login"), Text("http://ann@h.test/")},
+        {Text("OVSYNC_PASSWORD=secret"), Text("DBUS_SESSION_BUS_ADDRESS=unix:path=") + user.Path(Text("bus"))});
+    close(silent);
+    EXPECT_EQ(login.output, "The password of ann at h.test is in ~/.netrc, because no keyring answers\n");
+    EXPECT_EQ(user.Read(Text(".netrc")), "machine h.test login ann password secret\n");
+}
+
+TEST(LoginCommandTest, KeepsThePasswordInTheKeyringOfTheDesktop) {
+    if (QStandardPaths::findExecutable(Text("gnome-keyring-daemon")).isEmpty() ||
+        QStandardPaths::findExecutable(Text("dbus-run-session")).isEmpty()) {
+        GTEST_SKIP() << "there is no keyring here";
+    }
+    const Service service({Text("--user"), Text("ann")}, Text("secret"));
+    const AgentUser user;
+    QProcess session;
+    session.setProcessEnvironment(user.Variables());
+    // The session's own bus takes the place of the user's.
+    session.start(Text("dbus-run-session"),
+                  {Text("--"), Text("sh"), Text("-c"),
+                   Text("printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 &\n"
+                        "until dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+                        "org.freedesktop.DBus.ListNames | grep -q org.freedesktop.secrets; do sleep 0.05; done\n"
+                        "OVSYNC_PASSWORD=secret \"$0\" login -u ann \"$1\"\n"
+                        "\"$0\" ls -u ann \"$1\"; echo \"ls $?\""),
+                   Text(OVSYNC_PROGRAM), service.Url()});
+    session.closeWriteChannel();
+    ASSERT_TRUE(session.waitForFinished(60000));
+    EXPECT_EQ(session.readAllStandardOutput(), "The password of ann at 127.0.0.1 is in the keyring\nls 0\n")
+        << session.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(user.Path(Text(".netrc"))));
+}
+
+}  // namespace
