@@ -6,6 +6,7 @@
 
 #include "client/store/StoreError.h"
 #include "client/sync/local/LocalError.h"
+#include "client/sync/local/PathNames.h"
 #include "client/sync/report/Cancelled.h"
 #include "client/wire/HttpStatus.h"
 #include "client/wire/Printable.h"
@@ -48,17 +49,22 @@ QString PathIn(const QUrl& url) {
 }
 
 QString FileFailure(const LocalError& error) {
+    // The names of temporary files mean nothing to anybody else.
+    const bool isTemporary = local::IsTemporaryName(local::NameOf(error.Path()));
+    const QString path = isTemporary ? local::FolderOf(error.Path()) : error.Path();
     switch (error.Code()) {
         case ENOSPC:
         case EDQUOT:
-            return QStringLiteral("the disk is full: %1").arg(error.Path());
+            return QStringLiteral("the disk is full: %1").arg(path);
         case EACCES:
         case EPERM:
-            return QStringLiteral("no permission for %1").arg(error.Path());
+            return QStringLiteral("no permission for %1").arg(path);
         case EROFS:
-            return QStringLiteral("the disk cannot be written: %1").arg(error.Path());
+            return QStringLiteral("the disk cannot be written: %1").arg(path);
         case EIO:
-            return QStringLiteral("the disk failed at %1").arg(error.Path());
+            return QStringLiteral("the disk failed at %1").arg(path);
+        case EFBIG:
+            return QStringLiteral("a file as large as this is not allowed in %1").arg(path);
         default:
             return error.Message();
     }
@@ -143,7 +149,9 @@ QString ErrorText::_Refusal(int status, const QString& path) const {
     const QString& server = _context.server;
     const QString place = _Place(path);
     switch (status) {
+        case HttpStatus::MovedPermanently:
         case HttpStatus::Found:
+        case HttpStatus::PermanentRedirect:
             return _Redirection(place, QByteArray());
         case HttpStatus::Unauthorized:
             return _context.user.isEmpty()
@@ -166,7 +174,7 @@ QString ErrorText::_Refusal(int status, const QString& path) const {
         case HttpStatus::ProxyAuthenticationRequired:
             return QStringLiteral("the proxy wants a user and a password (http_proxy=http://USER:PASSWORD@PROXY)");
         case HttpStatus::Conflict:
-            return QStringLiteral("the folder above %1 is missing on %2").arg(place, server);
+            return QStringLiteral("the folder that this is to go into is missing on %1").arg(server);
         case HttpStatus::PreconditionFailed:
             return _context.isWriting
                        ? QStringLiteral("there is something at the target on %1, or it has just changed").arg(server)

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusText{405, false, "host:81 is not a WebDAV server, at least not at \"a/b\""},
         StatusText{405, true, "host:81 does not accept writing here"},
         StatusText{407, false, "the proxy wants a user and a password (http_proxy=http://USER:PASSWORD@PROXY)"},
-        StatusText{409, true, "the folder above \"a/b\" is missing on host:81"},
+        StatusText{409, true, "the folder that this is to go into is missing on host:81"},
         StatusText{412, true, "there is something at the target on host:81, or it has just changed"},
         StatusText{413, true, "host:81 does not take anything as large as this"},
         StatusText{423, true, "somebody has locked \"a/b\" on host:81"},
