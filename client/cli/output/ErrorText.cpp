@@ -8,6 +8,7 @@
 #include "client/sync/local/LocalError.h"
 #include "client/sync/local/PathNames.h"
 #include "client/sync/report/Cancelled.h"
+#include "client/wire/AnswerError.h"
 #include "client/wire/HttpStatus.h"
 #include "client/wire/Printable.h"
 #include "client/wire/TransactionError.h"
@@ -18,6 +19,8 @@ namespace output {
 
 using local::LocalError;
 using sync::http::HttpException;
+using wire::AnswerError;
+using wire::AnswerSummary;
 using wire::HttpStatus;
 using wire::TransactionError;
 using Cause = TransactionError::Cause;
@@ -42,6 +45,21 @@ const char* KindOf(Cause cause) {
         default:
             return "unreachable";
     }
+}
+
+const char* KindOf(int status) {
+    if (status == HttpStatus::Unauthorized) {
+        return "login";
+    }
+    if (HttpStatus::IsRefusal(status)) {
+        return "refused";
+    }
+    return status < HttpStatus::BadRequest ? "answer" : "unreachable";
+}
+
+/// A sentence about an answer that says more than its status does.
+QString WithStatus(const QString& text, int status) {
+    return text + QStringLiteral(" (status %1; \"ovsync -v\" shows what it said)").arg(status);
 }
 
 QString PathIn(const QUrl& url) {
@@ -76,11 +94,7 @@ ErrorMessage ErrorText::Of(const std::exception_ptr& error) const {
     try {
         std::rethrow_exception(error);
     } catch (const HttpException& e) {
-        // An error of the client's own has the URL of what it is about.
-        const QString path = e.Url().isEmpty() ? _context.path : PathIn(e.Url());
-        const QString text = _Refusal(e.StatusCode(), path);
-        return {e.StatusCode() == HttpStatus::Unauthorized ? "login" : "refused", text.isEmpty() ? e.Message() : text,
-                e.Message(), e.StatusCode()};
+        return _OfAnswer(e);
     } catch (const TransactionError& e) {
         const QString& server = _context.server;
         const int status = e.Answer().status;
@@ -145,68 +159,115 @@ ErrorMessage ErrorText::Of(const std::exception_ptr& error) const {
     }
 }
 
-QString ErrorText::_Refusal(int status, const QString& path) const {
+ErrorMessage ErrorText::_OfAnswer(const HttpException& error) const {
+    const int status = error.StatusCode();
+    AnswerSummary answer;
+    QString detail = error.Message();
+    bool isWriting = _context.isWriting;
+    if (const auto* const answered = dynamic_cast<const AnswerError*>(&error)) {
+        answer = answered->Answer();
+        isWriting = answered->IsOfWriting();
+    } else if (_context.lastAnswer && _context.lastAnswer().status == status) {
+        answer = _context.lastAnswer();
+        detail += QStringLiteral(" The answer was ") + answer.Text();
+    }
+    answer.status = status;
+    // An error of the client's own has the URL of what it is about.
+    const QString text = _Refusal(answer, error.Url().isEmpty() ? _context.path : PathIn(error.Url()), isWriting);
+    return {KindOf(status), text.isEmpty() ? error.Message() : text, detail, status};
+}
+
+QString ErrorText::_Refusal(const AnswerSummary& answer, const QString& path, bool isWriting) const {
+    const int status = answer.status;
     const QString& server = _context.server;
     const QString place = _Place(path);
+    if (HttpStatus::IsRedirection(status)) {
+        return _Redirection(place, answer.location);
+    }
     switch (status) {
-        case HttpStatus::MovedPermanently:
-        case HttpStatus::Found:
-        case HttpStatus::PermanentRedirect:
-            return _Redirection(place, QByteArray());
+        case HttpStatus::BadRequest:
+            return WithStatus(QStringLiteral("%1 does not understand this, or does not allow such a name").arg(server),
+                              status);
         case HttpStatus::Unauthorized:
             return _context.user.isEmpty()
                        ? QStringLiteral("%1 wants a user and a password (-u USER)").arg(server)
                        : QStringLiteral("the password for \"%1\" is wrong, or %2 does not know this user")
                              .arg(_context.user, server);
         case HttpStatus::Forbidden:
-            return _context.isWriting
-                       ? QStringLiteral("%1 does not accept writing here").arg(server)
-                       : QStringLiteral("%1 does not let you read %2").arg(server, place) +
-                             (_context.user.isEmpty() ? QStringLiteral(" without a user (-u USER)") : QString());
+            return isWriting ? QStringLiteral("%1 does not accept writing here").arg(server)
+                             : QStringLiteral("%1 does not let you read %2").arg(server, place) +
+                                   (_context.user.isEmpty() ? QStringLiteral(" without a user (-u USER)") : QString());
         case HttpStatus::NotFound:
         case HttpStatus::Gone:
             return QStringLiteral("there is no %1 \"%2\" on %3").arg(_context.thing, path, server);
         case HttpStatus::MethodNotAllowed:
         case HttpStatus::NotImplemented:
-            return _context.isWriting
-                       ? QStringLiteral("%1 does not accept writing here").arg(server)
-                       : QStringLiteral("%1 is not a WebDAV server, at least not at %2").arg(server, place);
+            return isWriting ? QStringLiteral("%1 does not accept writing here").arg(server)
+                             : QStringLiteral("%1 is not a WebDAV server, at least not at %2").arg(server, place);
         case HttpStatus::ProxyAuthenticationRequired:
             return QStringLiteral("the proxy wants a user and a password (http_proxy=http://USER:PASSWORD@PROXY)");
         case HttpStatus::Conflict:
-            return QStringLiteral("the folder that this is to go into is missing on %1").arg(server);
+            if (isWriting) {
+                return QStringLiteral("the folder that this is to go into is missing on %1").arg(server);
+            }
+            break;
+        case HttpStatus::LengthRequired:
+            return WithStatus(
+                QStringLiteral("%1 misses the length of what was sent, which ovsync tells; a proxy on the "
+                               "way may have dropped it")
+                    .arg(server),
+                status);
         case HttpStatus::PreconditionFailed:
-            return _context.isWriting
-                       ? QStringLiteral("there is something at the target on %1, or it has just changed").arg(server)
-                       : QStringLiteral("%1 refuses this (status %2)").arg(server, QString::number(status));
+            if (isWriting) {
+                return QStringLiteral("there is something at the target on %1, or it has just changed").arg(server);
+            }
+            break;
         case HttpStatus::PayloadTooLarge:
             return QStringLiteral("%1 does not take anything as large as this").arg(server);
+        case HttpStatus::UriTooLong:
+            return QStringLiteral("the path of %1 is too long for %2").arg(place, server);
+        case HttpStatus::UnprocessableContent:
+            return WithStatus(QStringLiteral("%1 understands this, but does not do it").arg(server), status);
         case HttpStatus::Locked:
             return QStringLiteral("somebody has locked %1 on %2").arg(place, server);
         case HttpStatus::TooManyRequests:
+            return QStringLiteral("%1 was asked too often in a short time; try again later").arg(server);
+        case HttpStatus::RequestHeaderFieldsTooLarge:
+            return WithStatus(
+                QStringLiteral("%1 finds what comes with each request too long, such as the path or the password")
+                    .arg(server),
+                status);
+        case HttpStatus::UnavailableForLegalReasons:
+            return WithStatus(QStringLiteral("%1 refuses this for legal reasons").arg(server), status);
         case HttpStatus::BadGateway:
+            return QStringLiteral("%1 gets no proper answer from the server behind it; try again later").arg(server);
         case HttpStatus::ServiceUnavailable:
-        case HttpStatus::GatewayTimeout:
             return QStringLiteral("%1 is busy or down at the moment; try again later").arg(server);
+        case HttpStatus::GatewayTimeout:
+            return QStringLiteral("%1 gets no answer in time from the server behind it; try again later").arg(server);
         case HttpStatus::InsufficientStorage:
-            return QStringLiteral("%1 has no room left").arg(server);
+            return QStringLiteral("%1 has no room left; delete something there, or ask whoever runs it for more room")
+                .arg(server);
+        case HttpStatus::NetworkAuthenticationRequired:
+            return QStringLiteral(
+                "the network wants a login of its own before it lets anything through; open any web "
+                "page in a browser");
         default:
             break;
     }
     if (status >= HttpStatus::InternalServerError) {
-        return QStringLiteral("%1 failed (status %2)").arg(server, QString::number(status));
+        return WithStatus(QStringLiteral("%1 failed").arg(server), status);
     }
-    return status >= HttpStatus::BadRequest
-               ? QStringLiteral("%1 refuses this (status %2)").arg(server, QString::number(status))
-               : QString();
+    if (status >= HttpStatus::BadRequest) {
+        return WithStatus(QStringLiteral("%1 refuses this").arg(server), status);
+    }
+    return status > 0 ? WithStatus(QStringLiteral("the answer of %1 cannot be used").arg(server), status) : QString();
 }
 
 QString ErrorText::_WrongAnswer(const TransactionError& error) const {
-    const wire::AnswerSummary& answer = error.Answer();
+    const AnswerSummary& answer = error.Answer();
     const QString place = _Place(_context.path);
-    const bool isRedirection = answer.status >= HttpStatus::MultipleChoices && answer.status < HttpStatus::BadRequest &&
-                               answer.status != HttpStatus::NotModified;
-    if (isRedirection) {
+    if (HttpStatus::IsRedirection(answer.status)) {
         return _Redirection(place, answer.location);
     }
     if (answer.contentType.contains("html")) {

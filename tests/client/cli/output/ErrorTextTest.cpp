@@ -11,6 +11,7 @@
 #include "client/store/StoreError.h"
 #include "client/sync/local/LocalError.h"
 #include "client/sync/report/Cancelled.h"
+#include "client/wire/AnswerError.h"
 #include "client/wire/TransactionError.h"
 #include "host/http/HttpException.h"
 #include "tests/fakes/Text.h"
@@ -20,6 +21,7 @@ namespace {
 using ovsync::local::LocalError;
 using ovsync::output::ErrorMessage;
 using ovsync::output::ErrorText;
+using ovsync::wire::AnswerError;
 using ovsync::wire::AnswerSummary;
 using ovsync::wire::TransactionError;
 using sync::http::HttpException;
@@ -61,22 +63,47 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, RefusalTextTest,
     testing::Values(
         StatusText{302, false, "host:81 redirects from \"a/b\" to somewhere else, which ovsync does not follow"},
-        StatusText{400, false, "host:81 refuses this (status 400)"},
+        StatusText{307, true, "host:81 redirects from \"a/b\" to somewhere else, which ovsync does not follow"},
+        StatusText{
+            400, false,
+            "host:81 does not understand this, or does not allow such a name (status 400; \"ovsync -v\" shows what "
+            "it said)"},
         StatusText{401, false, "host:81 wants a user and a password (-u USER)"},
         StatusText{403, false, "host:81 does not let you read \"a/b\" without a user (-u USER)"},
         StatusText{403, true, "host:81 does not accept writing here"},
         StatusText{404, false, "there is no folder \"a/b\" on host:81"},
+        StatusText{404, true, "there is no folder \"a/b\" on host:81"},
         StatusText{405, false, "host:81 is not a WebDAV server, at least not at \"a/b\""},
         StatusText{405, true, "host:81 does not accept writing here"},
         StatusText{407, false, "the proxy wants a user and a password (http_proxy=http://USER:PASSWORD@PROXY)"},
+        StatusText{406, false, "host:81 refuses this (status 406; \"ovsync -v\" shows what it said)"},
         StatusText{409, true, "the folder that this is to go into is missing on host:81"},
+        StatusText{409, false, "host:81 refuses this (status 409; \"ovsync -v\" shows what it said)"},
+        StatusText{
+            411, true,
+            "host:81 misses the length of what was sent, which ovsync tells; a proxy on the way may have dropped "
+            "it (status 411; \"ovsync -v\" shows what it said)"},
+        StatusText{412, false, "host:81 refuses this (status 412; \"ovsync -v\" shows what it said)"},
         StatusText{412, true, "there is something at the target on host:81, or it has just changed"},
         StatusText{413, true, "host:81 does not take anything as large as this"},
+        StatusText{414, false, "the path of \"a/b\" is too long for host:81"},
+        StatusText{422, true,
+                   "host:81 understands this, but does not do it (status 422; \"ovsync -v\" shows what it said)"},
         StatusText{423, true, "somebody has locked \"a/b\" on host:81"},
-        StatusText{500, false, "host:81 failed (status 500)"},
+        StatusText{429, false, "host:81 was asked too often in a short time; try again later"},
+        StatusText{431, false,
+                   "host:81 finds what comes with each request too long, such as the path or the password (status 431; "
+                   "\"ovsync -v\" shows what it said)"},
+        StatusText{451, false, "host:81 refuses this for legal reasons (status 451; \"ovsync -v\" shows what it said)"},
+        StatusText{500, false, "host:81 failed (status 500; \"ovsync -v\" shows what it said)"},
         StatusText{501, false, "host:81 is not a WebDAV server, at least not at \"a/b\""},
+        StatusText{502, false, "host:81 gets no proper answer from the server behind it; try again later"},
         StatusText{503, false, "host:81 is busy or down at the moment; try again later"},
-        StatusText{507, true, "host:81 has no room left"}));
+        StatusText{504, false, "host:81 gets no answer in time from the server behind it; try again later"},
+        StatusText{507, true, "host:81 has no room left; delete something there, or ask whoever runs it for more room"},
+        StatusText{511, false,
+                   "the network wants a login of its own before it lets anything through; open any web page in a "
+                   "browser"}));
 
 TEST_P(RefusalTextTest, SaysWhatItMeansAndKeepsTheDetails) {
     const HttpException error(Text("X failed. <html>"), GetParam().status, QUrl());
@@ -84,7 +111,64 @@ TEST_P(RefusalTextTest, SaysWhatItMeansAndKeepsTheDetails) {
     EXPECT_EQ(message.text.toStdString(), GetParam().text);
     EXPECT_EQ(message.detail, Text("X failed. <html>"));
     EXPECT_EQ(message.status, GetParam().status);
-    EXPECT_STREQ(message.kind, GetParam().status == 401 ? "login" : "refused");
+}
+
+TEST(ErrorTextTest, AnAnswerIsARefusalOnlyWhereTheServiceItselfSaysNo) {
+    const auto kindOf = [](int status) {
+        return std::string(MessageOf(HttpException(QString(), status, QUrl())).kind);
+    };
+    for (const int status : {400, 403, 404, 405, 409, 412, 423, 500, 501, 507}) {
+        EXPECT_EQ(kindOf(status), "refused") << status;
+    }
+    for (const int status : {429, 502, 503, 504, 511}) {
+        EXPECT_EQ(kindOf(status), "unreachable") << status;
+    }
+    EXPECT_EQ(kindOf(401), "login");
+    EXPECT_EQ(kindOf(302), "answer");
+}
+
+AnswerSummary ElsewhereAnswer() {
+    AnswerSummary answer;
+    answer.status = 302;
+    answer.location = "https://other/a/b";
+    return answer;
+}
+
+const char* const ElsewhereText = "host:81 redirects from \"a/b\" to https://other/a/b, which ovsync does not follow";
+
+TEST(ErrorTextTest, ARedirectionNamesItsPlaceWhoeverNoticedIt) {
+    const QUrl url(Text("http://host:81/a/b"));
+    EXPECT_EQ(MessageOf(AnswerError("GET", url, Text("the reason"), ElsewhereAnswer())).text, Text(ElsewhereText));
+    EXPECT_EQ(MessageOf(TransactionError("PROPFIND", url, Text("the reason"), ElsewhereAnswer())).text,
+              Text(ElsewhereText));
+    ErrorText::Context context = Reading();
+    context.lastAnswer = ElsewhereAnswer;
+    EXPECT_EQ(MessageOf(HttpException(Text("why"), 302, QUrl()), context).text, Text(ElsewhereText));
+}
+
+TEST(ErrorTextTest, TheDetailsHaveTheLastAnswerWhereItIsThatOfTheFailure) {
+    ErrorText::Context context = Reading();
+    context.lastAnswer = [] {
+        AnswerSummary answer;
+        answer.status = 400;
+        answer.firstBytes = "no such letter";
+        return answer;
+    };
+    EXPECT_EQ(MessageOf(HttpException(Text("X failed."), 400, QUrl()), context).detail,
+              Text("X failed. The answer was status 400, no content type, the body begins: no such letter"));
+    EXPECT_EQ(MessageOf(HttpException(Text("X failed."), 403, QUrl()), context).detail, Text("X failed."));
+    const AnswerError own("PUT", QUrl(Text("http://host:81/a")), Text("the reason"), context.lastAnswer());
+    EXPECT_EQ(MessageOf(own, context).detail, own.Message());
+}
+
+TEST(ErrorTextTest, WhetherSomethingWasToBeWrittenIsKnownByTheRequest) {
+    AnswerSummary forbidden;
+    forbidden.status = 403;
+    const QUrl url(Text("http://host:81/a/b"));
+    EXPECT_EQ(MessageOf(AnswerError("PUT", url, QString(), forbidden)).text,
+              Text("host:81 does not accept writing here"));
+    EXPECT_EQ(MessageOf(AnswerError("GET", url, QString(), forbidden), Writing()).text,
+              Text("host:81 does not let you read \"a/b\" without a user (-u USER)"));
 }
 
 TEST(ErrorTextTest, AWrongPasswordIsThatOfTheUser) {
@@ -105,8 +189,10 @@ TEST(ErrorTextTest, AnErrorThatKnowsItsPlaceNamesIt) {
               Text("host:81 is not a WebDAV server, at least not at its root"));
 }
 
-TEST(ErrorTextTest, AStatusThatSaysNothingLeavesTheMessage) {
-    EXPECT_EQ(MessageOf(HttpException(Text("why"), 200, QUrl())).text, Text("why"));
+TEST(ErrorTextTest, AStatusThatSaysNothingIsNamedAndNoneLeavesTheMessage) {
+    EXPECT_EQ(MessageOf(HttpException(Text("why"), 0, QUrl())).text, Text("why"));
+    EXPECT_EQ(MessageOf(HttpException(Text("why"), 206, QUrl())).text,
+              Text("the answer of host:81 cannot be used (status 206; \"ovsync -v\" shows what it said)"));
 }
 
 ErrorMessage OnTheWay(Cause cause) {
@@ -152,7 +238,7 @@ TEST(ErrorTextTest, AWebPageIsNotShownButNamed) {
     EXPECT_EQ(Answered(200, "text/html; charset=utf-8").text,
               Text("host:81 is not a WebDAV server, at least not at \"a/b\": a web page came"));
     EXPECT_THAT(Answered(200, "text/html").detail.toStdString(), HasSubstr("<html><body>"));
-    EXPECT_THAT(Answered(301, "text/html").text.toStdString(), HasSubstr("redirects from \"a/b\""));
+    EXPECT_THAT(Answered(307, "text/html").text.toStdString(), HasSubstr("redirects from \"a/b\""));
     EXPECT_EQ(Answered(207, "text/xml").text, Text("the answer of host:81 cannot be used: the reason"));
     EXPECT_EQ(Answered(304, "").text, Text("the answer of host:81 cannot be used: the reason"));
     EXPECT_EQ(Answered(301, "").status, 301);
